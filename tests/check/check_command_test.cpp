@@ -6,10 +6,13 @@
 
 #include <chrono>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/run_program.h"
 #include "support/temp_home.h"
 #include "support/test_gateway.h"
 
@@ -89,27 +92,105 @@ protected:
     testing::TempHome home_;
 };
 
-TEST_F(CheckCommandTest, ChecksEveryModelInTurn) {
+const std::string kPassedTimes = "（首个事件 [0-9]+ ms，完成 [0-9]+ ms）\n";
+
+GatewayReply unauthorised() {
+    GatewayReply reply;
+    reply.status = 401;
+    reply.contentType = "application/json";
+    return reply;
+}
+
+TEST_F(CheckCommandTest, ChecksEveryModelAndReportsEach) {
+    gateway_.setScript(
+        {chatStream("data: [DONE]\n"), unauthorised(), chatStream("data: [DONE]\n")});
+    const Outcome failed = runCheck(home_, form({"a", "b=Bee", "c"}));
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_TRUE(std::regex_match(failed.out,
+                                 std::regex("a：通过" + kPassedTimes + "c：通过" + kPassedTimes)))
+        << failed.out;
+    EXPECT_EQ(
+        failed.err,
+        "Bee：「Bee」返回 HTTP 401。请核对 Key、认证方式和模型权限。（首个事件 —，完成 —）\n");
+    EXPECT_EQ(gateway_.requests().size(), 3u);
+
     gateway_.setScript({chatStream("data: [DONE]\n")});
     const Outcome passed = runCheck(home_, form({"a", "b=Bee"}));
     EXPECT_EQ(passed.status, 0);
-    EXPECT_EQ(passed.out, "验证模型 1 / 2\n验证模型 2 / 2\n网关验证通过。\n");
+    EXPECT_TRUE(std::regex_match(passed.out, std::regex("a：通过" + kPassedTimes + "Bee：通过" +
+                                                        kPassedTimes + "网关验证通过。\n")))
+        << passed.out;
     EXPECT_EQ(passed.err, "");
-    EXPECT_EQ(gateway_.requests().size(), 2u);
 }
 
-TEST_F(CheckCommandTest, StopsAtTheFirstFailingModel) {
-    GatewayReply unauthorised;
-    unauthorised.status = 401;
-    unauthorised.contentType = "application/json";
-    gateway_.setScript({chatStream("data: [DONE]\n"), unauthorised});
-    const Outcome failed = runCheck(home_, form({"a", "b=Bee", "c"}));
+TEST_F(CheckCommandTest, PrintsOneJsonArray) {
+    gateway_.setScript({chatStream("data: [DONE]\n"), unauthorised()});
+    std::vector<std::string> arguments = form({"a", "b=Bee"});
+    arguments.push_back("--json");
+    const Outcome failed = runCheck(home_, arguments);
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.out, "验证模型 1 / 3\n验证模型 2 / 3\n");
-    EXPECT_EQ(failed.err, "「Bee」返回 HTTP 401。请核对 Key、认证方式和模型权限。\n");
-    EXPECT_EQ(gateway_.requests().size(), 2u);
-    EXPECT_EQ(failed.out.find(kKey), std::string::npos);
-    EXPECT_EQ(failed.err.find(kKey), std::string::npos);
+    EXPECT_EQ(failed.err, "");
+    const nlohmann::json report = nlohmann::json::parse(failed.out);
+    ASSERT_EQ(report.size(), 2u);
+    nlohmann::json passed = report[0];
+    EXPECT_GE(passed["firstEventMs"].get<int>(), 0);
+    EXPECT_GE(passed["totalMs"].get<int>(), passed["firstEventMs"].get<int>());
+    passed.erase("firstEventMs");
+    passed.erase("totalMs");
+    EXPECT_EQ(passed, nlohmann::json({{"model", "a"},
+                                      {"label", "a"},
+                                      {"ok", true},
+                                      {"httpStatus", 200},
+                                      {"message", nullptr}}));
+    EXPECT_EQ(
+        report[1],
+        nlohmann::json({{"model", "b"},
+                        {"label", "Bee"},
+                        {"ok", false},
+                        {"httpStatus", 401},
+                        {"firstEventMs", nullptr},
+                        {"totalMs", nullptr},
+                        {"message", "「Bee」返回 HTTP 401。请核对 Key、认证方式和模型权限。"}}));
+}
+
+TEST_F(CheckCommandTest, ShowsARequestCurlRepeatsWithoutTheKey) {
+    gateway_.setScript({chatStream("data: [DONE]\n")});
+    std::vector<std::string> arguments = form({"it's-m"});
+    arguments.push_back("--show-request");
+    const Outcome shown = runCheck(home_, arguments);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out.find(kKey), std::string::npos);
+    const std::string command = shown.out.substr(0, shown.out.find('\n'));
+    EXPECT_NE(command.find("$CORVANE_API_KEY"), std::string::npos) << command;
+
+    testing::ProgramRun curl{"/bin/sh", {"-c", command + " -sS -o /dev/null"}};
+    curl.environment = {{"CURL_CA_BUNDLE", gateway_.caFile().string()}};
+    EXPECT_EQ(testing::runProgram(curl).exitStatus, 0);
+    const auto requests = gateway_.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].target, requests[0].target);
+    EXPECT_EQ(requests[1].body, requests[0].body);
+    for (const char* header : {"Authorization", "Content-Type", "Accept"}) {
+        EXPECT_EQ(requests[1].header(header), requests[0].header(header)) << header;
+    }
+}
+
+TEST_F(CheckCommandTest, VerboseNamesTheProxyAndTheTrustedCertificates) {
+    home_.setEnvironment("https_proxy", "http://user:secret-pw@127.0.0.1:9");
+    home_.setEnvironment("SSL_CERT_DIR", std::nullopt);
+    std::vector<std::string> arguments = form({"a"});
+    arguments.push_back("--verbose");
+    const std::string trust = "受信任证书：SSL_CERT_FILE " + gateway_.caFile().string() + "\n";
+    const Outcome direct = runCheck(home_, arguments);
+    EXPECT_TRUE(direct.out.starts_with("代理：无\n" + trust)) << direct.out;
+
+    home_.setEnvironment("no_proxy", std::nullopt);
+    home_.setEnvironment("NO_PROXY", std::nullopt);
+    const Outcome proxied = runCheck(home_, arguments);
+    EXPECT_TRUE(
+        proxied.out.starts_with("代理：http://127.0.0.1:9（环境变量 https_proxy）\n" + trust))
+        << proxied.out;
+    EXPECT_EQ(proxied.out.find("secret-pw"), std::string::npos);
 }
 
 TEST_F(CheckCommandTest, SendsNothingWhenTheFormIsInvalid) {
@@ -131,7 +212,7 @@ TEST_F(CheckCommandTest, CtrlCEndsAWaitingCheck) {
         kill(pid, SIGINT);
     });
     EXPECT_EQ(interrupted.status, 130);
-    EXPECT_EQ(interrupted.out, "验证模型 1 / 1\n");
+    EXPECT_EQ(interrupted.out, "");
     EXPECT_EQ(interrupted.err, "验证已取消。\n");
 }
 
